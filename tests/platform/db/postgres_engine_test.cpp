@@ -1,0 +1,218 @@
+// The PostgreSQL engine against a real server (ORVENDA_TEST_PG): a practice
+// copied to the server and back is unchanged, money comes back exact, the
+// report's snapshot holds while others write, and every fault gives a clear
+// error that names the server but never the password.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "platform/db/connection.h"
+#include "platform/db/copy_database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/engine.h"
+#include "support/postgres.h"
+#include "temp_db.h"
+
+namespace orv::db {
+namespace {
+
+using orv::testing::FreshPgDatabase;
+using orv::testing::ServerExec;
+using orv::testing::TestServerUrl;
+using orv::testing::UrlOfDatabase;
+using testing::TempDb;
+
+constexpr const char* kPractice = R"(
+CREATE TABLE "Invoices" ("ID" INTEGER PRIMARY KEY, "PatientID" INTEGER, "Complete?" INTEGER,
+  "InvoiceTotal" MONEY, "Date" DATETIME, "Notes" VARCHAR(60), "Code" CHAR(5), "Rate" FLOAT, "Logo" BLOB);
+CREATE INDEX "IX_Invoices_PatientID" ON "Invoices" ("PatientID");
+CREATE TABLE "Splits" ("EmployeeID" INTEGER, "Code" VARCHAR(10), "Share" FLOAT, PRIMARY KEY ("EmployeeID", "Code"));
+INSERT INTO "Invoices" VALUES (1, 7, -1, 125.5, '2026-11-20 00:00:00', 'Crown, tooth 36', 'A1', 0.5, x'00ff10');
+INSERT INTO "Invoices" VALUES (2, 7, 0, -0.0001, '2026-11-21 14:05:00', 'tab	and
+newline \ back''quote', 'B2', NULL, NULL);
+INSERT INTO "Invoices" VALUES (5, 8, 0, 92233720.4775, '1999-12-31 23:59:59', 'Hélène Côté ', NULL, 1e-7, NULL);
+INSERT INTO "Invoices" VALUES (6, NULL, NULL, NULL, NULL, NULL, 'C3', NULL, NULL);
+INSERT INTO "Splits" VALUES (3, 'HYG', 0.4), (3, 'DDS', 0.6);
+)";
+
+std::string TempPath(const char* name) {
+  return (std::filesystem::temp_directory_path() / (std::string("orv_pg_") + std::to_string(::getpid()) + name))
+      .string();
+}
+
+int Differences(const std::string& a, const std::string& b, const std::string& table) {
+  sqlite3* db = nullptr;
+  sqlite3_open(a.c_str(), &db);
+  sqlite3_exec(db, ("ATTACH '" + b + "' AS other").c_str(), nullptr, nullptr, nullptr);
+  std::string q = "SELECT (SELECT COUNT(*) FROM (SELECT * FROM main.\"" + table + "\" EXCEPT SELECT * FROM other.\"" +
+                  table + "\")) + (SELECT COUNT(*) FROM (SELECT * FROM other.\"" + table +
+                  "\" EXCEPT SELECT * FROM main.\"" + table + "\"))";
+  sqlite3_stmt* st = nullptr;
+  int n = -1;
+  if (sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    n = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+// One value read through the engine, as the layer sees it.
+Variant ReadOne(Engine& engine, const std::string& sql) {
+  auto st = engine.Prepare(sql, sql);
+  EXPECT_TRUE(st->Step()) << sql;
+  return st->Column(0);
+}
+
+TEST(PostgresEngine, PracticeGoesToTheServerAndBackUnchanged) {
+  ORV_REQUIRE_POSTGRES();
+  TempDb source(kPractice);
+  FreshPgDatabase server;
+  CopyDatabase(source.url(), server.url());
+
+  auto engine = OpenEngine(server.url());
+  // Money is numeric(19,4) and comes back as Currency to the last digit,
+  // even at the top of Currency's range, where a double is off by hundreds.
+  ServerExec("UPDATE \"Invoices\" SET \"InvoiceTotal\" = 922337203685477.5807 WHERE \"ID\" = 6", server.url());
+  Variant big = ReadOne(*engine, "SELECT \"InvoiceTotal\" FROM \"Invoices\" WHERE \"ID\" = 6");
+  ASSERT_TRUE(std::holds_alternative<Currency>(big.storage()));
+  EXPECT_EQ(std::get<Currency>(big.storage()).raw(), INT64_MAX);
+  ServerExec("UPDATE \"Invoices\" SET \"InvoiceTotal\" = NULL WHERE \"ID\" = 6", server.url());
+  EXPECT_EQ(std::get<Currency>(ReadOne(*engine, "SELECT \"InvoiceTotal\" FROM \"Invoices\" WHERE \"ID\" = 2")
+                                   .storage())
+                .raw(),
+            -1);
+  EXPECT_EQ(CStr(ReadOne(*engine, "SELECT \"Date\" FROM \"Invoices\" WHERE \"ID\" = 2")), "2026-11-21 14:05:00");
+  EXPECT_EQ(std::get<int64_t>(ReadOne(*engine, "SELECT \"Complete?\" FROM \"Invoices\" WHERE \"ID\" = 1").storage()), -1);
+  Variant logo = ReadOne(*engine, "SELECT \"Logo\" FROM \"Invoices\" WHERE \"ID\" = 1");
+  EXPECT_EQ(std::get<Bytes>(logo.storage()), (Bytes{0x00, 0xff, 0x10}));
+  EXPECT_TRUE(ReadOne(*engine, "SELECT \"Notes\" FROM \"Invoices\" WHERE \"ID\" = 6").IsNull());
+
+  // Text compares without regard to case or trailing blanks, through the
+  // column's own type, as on SQL Server.
+  EXPECT_EQ(std::get<int64_t>(ReadOne(*engine,
+                                      "SELECT COUNT(*) FROM \"Invoices\" WHERE \"Notes\" = 'HÉLÈNE CÔTÉ'")
+                                  .storage()),
+            1);
+  // The declared types survive as the translator's schema.
+  sql::Schema schema = engine->LoadSchema();
+  const auto* cols = schema.FindTable("invoices");
+  ASSERT_NE(cols, nullptr);
+  EXPECT_EQ((*cols)[3].declared, "MONEY");
+  EXPECT_EQ((*cols)[5].declared, "VARCHAR(60)");
+  EXPECT_EQ((*cols)[5].length, 60);
+  EXPECT_EQ(engine->PrimaryKey("splits"), (std::vector<std::string>{"EmployeeID", "Code"}));
+
+  // The key generator goes on after the largest copied key.
+  ServerExec("INSERT INTO \"Invoices\" (\"PatientID\") VALUES (9)", server.url());
+  EXPECT_EQ(std::get<int64_t>(ReadOne(*engine, "SELECT MAX(\"ID\") FROM \"Invoices\"").storage()), 7);
+
+  // And back to a file: the same rows (the new one aside).
+  ServerExec("DELETE FROM \"Invoices\" WHERE \"ID\" = 7", server.url());
+  std::string back = TempPath("_back.db");
+  std::filesystem::remove(back);
+  CopyDatabase(server.url(), "sqlite:" + back);
+  EXPECT_EQ(Differences(source.path(), back, "Invoices"), 0);
+  EXPECT_EQ(Differences(source.path(), back, "Splits"), 0);
+  std::filesystem::remove(back);
+}
+
+TEST(PostgresEngine, FailedCopyLeavesTheServerEmpty) {
+  ORV_REQUIRE_POSTGRES();
+  // SQLite keeps text in an integer column; the server refuses it half-way
+  // through the copy, and the whole copy is rolled back.
+  TempDb source(
+      "CREATE TABLE \"A\" (\"ID\" INTEGER PRIMARY KEY, \"N\" INTEGER); INSERT INTO \"A\" VALUES (1, 1);"
+      "CREATE TABLE \"B\" (\"ID\" INTEGER PRIMARY KEY, \"N\" INTEGER); INSERT INTO \"B\" VALUES (1, 'seven');");
+  FreshPgDatabase server;
+  EXPECT_THROW(CopyDatabase(source.url(), server.url()), DatabaseError);
+  auto engine = OpenEngine(server.url());
+  EXPECT_TRUE(engine->ListTables().empty());
+}
+
+TEST(PostgresEngine, SnapshotHoldsWhileOthersWriteAndWritesGoThrough) {
+  ORV_REQUIRE_POSTGRES();
+  TempDb source(kPractice);
+  FreshPgDatabase server;
+  CopyDatabase(source.url(), server.url());
+  Connection conn(server.url());
+  auto count = [&] {
+    auto rows = conn.Query("SELECT COUNT(*) AS n FROM Invoices");
+    return CLng(rows->rows.at(0).at(0));
+  };
+  {
+    Snapshot snapshot(conn);
+    EXPECT_EQ(count(), 4);
+    ServerExec("INSERT INTO \"Invoices\" (\"PatientID\") VALUES (9)", server.url());
+    EXPECT_EQ(count(), 4);  // the report still sees its moment
+    // A write during the report commits at once, on a session of its own.
+    conn.BeginTrans();
+    EXPECT_EQ(conn.Execute("UPDATE Invoices SET Notes = 'stamped' WHERE ID = 1"), 1);
+    conn.CommitTrans();
+    ASSERT_NO_THROW(ServerExec("DO $$ BEGIN IF (SELECT \"Notes\" FROM \"Invoices\" WHERE \"ID\" = 1) <> 'stamped' "
+                               "THEN RAISE EXCEPTION 'not committed'; END IF; END $$",
+                               server.url()));
+    // A rolled-back write leaves nothing.
+    conn.BeginTrans();
+    conn.Execute("UPDATE Invoices SET Notes = 'half' WHERE ID = 2");
+    conn.RollbackTrans();
+  }
+  EXPECT_EQ(count(), 5);  // the snapshot is over
+  auto rows = conn.Query("SELECT Notes FROM Invoices WHERE ID = 2");
+  EXPECT_NE(CStr(rows->rows.at(0).at(0)), "half");
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ReportError& e) {
+    return e.description();
+  }
+  return "(no error)";
+}
+
+TEST(PostgresEngine, FaultsGiveClearErrorsWithoutThePassword) {
+  ORV_REQUIRE_POSTGRES();
+  const std::string server = TestServerUrl();
+
+  // Wrong password: the server refuses, the message does not repeat it.
+  std::string wrong = ErrorOf([&] { OpenEngine(UrlOfDatabase(server, "postgres", "orvenda_pw:not-the-one")); });
+  EXPECT_NE(wrong.find("password authentication failed"), std::string::npos) << wrong;
+  EXPECT_EQ(wrong.find("not-the-one"), std::string::npos) << wrong;
+  EXPECT_NE(wrong.find("orvenda_pw@"), std::string::npos) << wrong;
+
+  // A database that does not exist.
+  std::string missing = ErrorOf([&] { OpenEngine(UrlOfDatabase(server, "no_such_practice")); });
+  EXPECT_NE(missing.find("no_such_practice"), std::string::npos) << missing;
+  EXPECT_NE(missing.find("does not exist"), std::string::npos) << missing;
+
+  // No server on that port: refused at once, not a hang.
+  std::string down = ErrorOf([&] { OpenEngine("postgresql://orvenda:s3cret@127.0.0.1:1/practice"); });
+  EXPECT_NE(down.find("127.0.0.1"), std::string::npos) << down;
+  EXPECT_EQ(down.find("s3cret"), std::string::npos) << down;
+
+  // A statement over the server's time limit.
+  FreshPgDatabase db;
+  auto slow = OpenEngine(db.url() + "?options=-c%20statement_timeout%3D100");
+  std::string timeout = ErrorOf([&] { ReadOne(*slow, "SELECT pg_sleep(2)"); });
+  EXPECT_NE(timeout.find("statement timeout"), std::string::npos) << timeout;
+  EXPECT_NE(timeout.find("pg_sleep"), std::string::npos) << timeout;
+
+  // The session is ended under a running report (server stopped,
+  // restarted, network gone): the next statement says the connection is
+  // lost and names the statement and the server.
+  auto engine = OpenEngine(db.url());
+  ReadOne(*engine, "SELECT 1");
+  ServerExec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.name() +
+                 "' AND pid <> pg_backend_pid()",
+             db.url());
+  std::string lost = ErrorOf([&] { ReadOne(*engine, "SELECT 2 AS after_the_drop"); });
+  EXPECT_NE(lost.find("lost the connection"), std::string::npos) << lost;
+  EXPECT_NE(lost.find("database " + db.name()), std::string::npos) << lost;
+  EXPECT_NE(lost.find("after_the_drop"), std::string::npos) << lost;
+}
+
+}  // namespace
+}  // namespace orv::db
