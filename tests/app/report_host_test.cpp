@@ -119,3 +119,26 @@ TEST_F(ReportHost, PngAndTextOutputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host against servers that are not there or refuse: exit 1 with a
+// message naming where it tried, never the password, and no document; a
+// trapped report fails the command too.
+TEST(ReportHostServer, FaultsExitOneWithoutThePassword) {
+  const std::string app = ORVENDA_APP;
+  const std::string out = (fs::temp_directory_path() / ("orv-fault-" + std::to_string(::getpid()) + ".pdf")).string();
+  Result down = Shell(app + " --db postgresql://ann:s3cret@127.0.0.1:1/practice --out " + out + " rptFeeGuide 1 desk");
+  EXPECT_EQ(down.status, 1) << down.out;
+  EXPECT_NE(down.out.find("127.0.0.1"), std::string::npos) << down.out;
+  EXPECT_EQ(down.out.find("s3cret"), std::string::npos) << down.out;
+  EXPECT_FALSE(fs::exists(out));
+  Result kv = Shell(app + " sql --db 'host=127.0.0.1 port=1 dbname=practice password=s3cret' \"SELECT 1\"");
+  EXPECT_EQ(kv.status, 1) << kv.out;
+  EXPECT_EQ(kv.out.find("s3cret"), std::string::npos) << kv.out;
+  Result help = Shell("ORVENDA_DB=postgresql://ann:s3cret@db1/practice " + app + " --help");
+  EXPECT_NE(help.out.find("postgresql://ann@db1/practice"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("s3cret"), std::string::npos) << help.out;
+}
+
+}  // namespace
