@@ -1,0 +1,296 @@
+// The command-line host under careless and hostile input: nothing it writes
+// lands on a database or over a good file, every failure exits 1 with no
+// output, bad arguments are refused by name, and no password reaches the
+// screen.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Result = orv::testing::ShellResult;
+
+Result Shell(const std::string& cmd) {
+  return orv::testing::HostShell(cmd);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool IsSqliteFile(const std::string& path) {
+  return Slurp(path).rfind(std::string("SQLite format 3\0", 16), 0) == 0;
+}
+
+// A demo practice per suite, and a scratch folder per test.
+class HostSafety : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { suite_dir = orv::testing::MakeDemoFolder("safety", 120, 3); }
+  static void TearDownTestSuite() { fs::remove_all(suite_dir); }
+  void SetUp() override {
+    dir = suite_dir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(dir);
+    fs::copy_file(suite_dir + "/demo.db", dir + "/x.db");
+  }
+
+  static std::string app() { return orv::testing::HostProgram(); }
+  // A report on this test's copy of the practice, run from its folder.
+  Result Run(const std::string& args) const {
+    return Shell("cd " + dir + " && " + app() + " --db x.db --today 2026-11-20 --user desk " +
+                 args);
+  }
+  // The practice still opens and holds its patients.
+  bool PracticeIntact() const {
+    return IsSqliteFile(dir + "/x.db") &&
+           Shell(app() + " sql --db " + dir + "/x.db \"SELECT COUNT(*) AS N FROM Patient\"").out ==
+               "N\n120\n";
+  }
+  // No temporary file of an unfinished write is left in the folder.
+  bool NoLeftovers() const {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().find(".part-") != std::string::npos) return false;
+    return true;
+  }
+
+  static inline std::string suite_dir;
+  std::string dir;
+};
+
+TEST_F(HostSafety, OutputNeverNamesTheDatabase) {
+  fs::create_symlink(dir + "/x.db", dir + "/link.db");
+  fs::create_directories(dir + "/sub");
+  const char* spellings[] = {"x.db", "./x.db", "sub/../x.db", "link.db", "x.db-wal"};
+  for (const char* out : spellings) {
+    SCOPED_TRACE(out);
+    // The extension is checked first; name the target so that only the
+    // database check can refuse it.
+    Result r = Run(std::string("--out ") + out + " rptPatientListSimple 0 desk T");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_TRUE(PracticeIntact());
+  }
+  // Nor a database named as PDF output, nor one of PNG's numbered pages.
+  fs::copy_file(dir + "/x.db", dir + "/practice.pdf");
+  Result r = Shell("cd " + dir + " && " + app() +
+                   " --db practice.pdf --out ./practice.pdf rptFeeGuide 1 desk");
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_TRUE(IsSqliteFile(dir + "/practice.pdf"));
+  fs::copy_file(dir + "/x.db", dir + "/pages-2.png");
+  r = Shell("cd " + dir + " && " + app() + " --db pages-2.png --out pages.png rptFeeGuide 1 desk");
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_TRUE(IsSqliteFile(dir + "/pages-2.png"));
+  // A database that the run does not read is not written over either.
+  fs::copy_file(dir + "/x.db", dir + "/other.pdf");
+  r = Run("--out other.pdf rptFeeGuide 1 desk");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(IsSqliteFile(dir + "/other.pdf"));
+}
+
+TEST_F(HostSafety, DemoDbRefusesAnExistingPath) {
+  std::ofstream(dir + "/notes.txt") << "keep me";
+  fs::create_directories(dir + "/folder");
+  struct Case {
+    const char* name;
+    const char* path;
+  } cases[] = {{"a practice", "x.db"}, {"a text file", "notes.txt"}, {"an empty folder", "folder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = Shell("cd " + dir + " && " + app() + " demo-db " + c.path + " --patients 5");
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(c.path), std::string::npos) << r.out;
+  }
+  EXPECT_TRUE(PracticeIntact());
+  EXPECT_EQ(Slurp(dir + "/notes.txt"), "keep me");
+  EXPECT_TRUE(fs::is_directory(dir + "/folder"));
+  // --replace writes over a file, never a folder.
+  EXPECT_EQ(
+      Shell("cd " + dir + " && " + app() + " demo-db notes.txt --patients 5 --replace").status, 0);
+  EXPECT_TRUE(IsSqliteFile(dir + "/notes.txt"));
+  EXPECT_NE(Shell("cd " + dir + " && " + app() + " demo-db folder --patients 5 --replace").status,
+            0);
+  EXPECT_TRUE(fs::is_directory(dir + "/folder"));
+  EXPECT_TRUE(NoLeftovers());
+}
+
+// Every way a report can fail ends with exit 1, and the file that stood at
+// the output before the run is still there, byte for byte.
+TEST_F(HostSafety, AFailedRunExitsOneAndKeepsTheEarlierFile) {
+  // A practice whose appointments table is gone: the family schedule's
+  // query fails inside its trap.
+  fs::copy_file(dir + "/x.db", dir + "/broken.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "/broken.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE PatientAppointments", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_EQ(Run("--out good.pdf rptFeeGuide 1 desk").status, 0);
+  const std::string good = Slurp(dir + "/good.pdf");
+  ASSERT_FALSE(good.empty());
+  struct Case {
+    const char* name;
+    const char* args;
+  } cases[] = {
+      {"an error the report does not trap", "rptFeeGuide 999999 desk"},
+      {"an unknown invoice", "rptInvoice 999999 \"\" \"\""},
+      {"an unknown appointment", "rptAppointmentCard 999999 H F O P 10 False"},
+      {"a trap titled by its class", "srptUnAppliedPayments 2026-11-20 desk \"no such column\""},
+      {"a trap in lower case", "--db broken.db rptFamilyAppointmentsSummary 1 O A \"\" H F 0"},
+      {"a printer that refuses the job", "--printer no-such-printer-here rptReceipt 1 \"\" \"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = Run(std::string("--out good.pdf ") + c.args);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(Slurp(dir + "/good.pdf"), good);
+    EXPECT_EQ(r.out.find("wrote "), std::string::npos) << r.out;
+  }
+  EXPECT_TRUE(NoLeftovers());
+  EXPECT_FALSE(fs::exists(dir + "/good-printed.pdf"));
+}
+
+TEST_F(HostSafety, BadArgumentsAreRefusedByName) {
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* says;  // the parameter, its type and an example
+  } cases[] = {
+      {"negative year", "--today -2026-01-01 rptFeeGuide 1",
+       "--today (Date) wants a date yyyy-mm-dd"},
+      {"date argument in slashes", "rptUnAppliedPayments 1/2/3 desk",
+       "dtEndDate (Date) wants a date yyyy-mm-dd"},
+      {"date before 1753", "rptUnAppliedPayments 1752-12-31 desk", "e.g. 2026-11-20"},
+      {"no such day", "rptUnAppliedPayments 2026-02-30 desk", "dtEndDate (Date)"},
+      {"Integer out of range", "rptFamilyAppointmentsSummary 1 O A P H F 70000",
+       "UnitMinutes (Integer) wants a whole number from -32768 to 32767"},
+      {"Long out of range", "rptFeeGuide 4294967297 desk", "ID (Long) wants a whole number"},
+      {"interest delay past 16 bits", "--interest-delay 40000 rptFeeGuide 1",
+       "--interest-delay (Integer)"},
+      {"interest rate nan", "--interest-rate nan rptFeeGuide 1",
+       "--interest-rate (Single) wants a number, e.g."},
+      {"office as a word", "--office abc rptFeeGuide 1",
+       "--office (Long) wants an office number, e.g. --office 1"},
+      {"enumeration out of its members", "ReturnAddressPart x Town",
+       "Part (AddressParts) wants one of Street1=0"},
+      {"unknown output kind", "--out report.docx rptFeeGuide 1", "name it .pdf, .png or .txt"},
+      {"mistyped option", "--ofice 1 rptFeeGuide 1", "unknown option --ofice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("stoi"), std::string::npos) << r.out;
+  }
+  EXPECT_FALSE(fs::exists(dir + "/report.docx"));
+}
+
+// A bare word is always the next argument, so a filter that reads like
+// Name=value stays a filter; only --arg names an argument. Options stand
+// before or after the method, and enumerations go by name or number.
+TEST_F(HostSafety, ArgumentsByPositionByNameAndEnumeration) {
+  std::string db = dir + "/x.db";
+  std::string names = Shell(app() + " sql --db " + db +
+                            " --format tsv \"SELECT LastName FROM Patient WHERE EmployerID = 3\"")
+                          .out;
+  std::string others =
+      Shell(app() + " sql --db " + db +
+            " --format tsv \"SELECT LastName FROM Patient WHERE EmployerID <> 3 "
+            "AND LastName NOT IN (SELECT LastName FROM Patient WHERE EmployerID = 3)\"")
+          .out;
+  ASSERT_GT(names.size(), 9u) << "the demo practice has patients of employer 3";
+  ASSERT_GT(others.size(), 9u);
+  std::string one_of_3 = names.substr(9, names.find('\n', 9) - 9);
+  std::string not_of_3 = others.substr(9, others.find('\n', 9) - 9);
+
+  Result r = Run("--out list.txt rptPatientListSimple \"EmployerID=3\" desk T");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string text = Slurp(dir + "/list.txt");
+  EXPECT_NE(text.find(one_of_3), std::string::npos) << text;
+  EXPECT_EQ(text.find(not_of_3), std::string::npos) << text;
+
+  r = Run(
+      "rptPatientListSimple 0 desk T --arg ByEmployer=True --arg EmployerID=3 --out grouped.txt");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Run("rptPatientListSimple 0 desk T --arg Nope=1").status, 2);
+
+  const std::string address = "\"$(printf '12 Main St\\r\\nOttawa, ON\\r\\nK1A 0B1')\"";
+  EXPECT_EQ(Run("ReturnAddressPart " + address + " City").out, "Ottawa\n");
+  EXPECT_EQ(Run("ReturnAddressPart " + address + " 4").out, "K1A 0B1\n");
+  EXPECT_EQ(Run("ReturnAddressPart " + address + " --arg Part=prov").out, "ON\n");
+}
+
+// --office is the workstation's office too, unless a setting says
+// otherwise: what ReturnOfficeValue and the statements' footers read.
+TEST_F(HostSafety, OfficeIsTheWorkstationsOffice) {
+  std::string name = Shell(app() + " sql --db " + dir +
+                           "/x.db --format tsv \"SELECT Name FROM OfficeInformation WHERE ID = 1\"")
+                         .out;
+  ASSERT_EQ(name.rfind("Name\n", 0), 0u) << name;
+  name = name.substr(5);
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(Run("--office 1 ReturnOfficeValue Name").out, name);
+  EXPECT_EQ(Run("--office 1 --setting CurrentOffice=999 ReturnOfficeValue Name").out, "Null\n");
+}
+
+TEST_F(HostSafety, PngPagesAreAnnouncedOnce) {
+  Result r = Run("--out list.png rptPatientListSimple 0 desk T");
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_TRUE(fs::exists(dir + "/list-2.png")) << "the list runs to several pages";
+  size_t said = 0;
+  for (size_t at = r.out.find("wrote "); at != std::string::npos; at = r.out.find("wrote ", at + 1))
+    ++said;
+  EXPECT_EQ(said, 1u) << r.out;
+}
+
+// Reports that print go to --out without a printer, and say so.
+TEST_F(HostSafety, PrintedReportsGoToTheNamedFile) {
+  Result r = Run("--out receipt-1.pdf rptReceipt 1 \"\" \"\"");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("No printer was set"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(dir + "/receipt-1.pdf"));
+  EXPECT_NE(Shell("pdftotext " + dir + "/receipt-1.pdf -").out.find("Receipt"), std::string::npos);
+}
+
+// No password of any URL reaches a message or the help, however the URL is
+// mistyped.
+TEST(HostSecrets, NoPasswordIsEverPrinted) {
+  const std::string app = ORVENDA_APP;
+  const std::string out =
+      (fs::temp_directory_path() / ("orv-secret-" + std::to_string(::getpid()) + ".pdf")).string();
+  struct Case {
+    const char* name;
+    const char* url;
+  } cases[] = {
+      {"slash in the password", "postgresql://ann:Zq9/Xv7@127.0.0.1:1/practice"},
+      {"question mark in the password", "postgresql://ann:Zq9?Xv7@127.0.0.1:1/practice"},
+      {"at sign in the password", "postgresql://ann:Zq9@Xv7@127.0.0.1:1/practice"},
+      {"upper-case scheme", "POSTGRESQL://ann:Zq9Xv7@127.0.0.1:1/practice"},
+      {"misspelled scheme", "postgresq://ann:Zq9Xv7@127.0.0.1:1/practice"},
+      {"another engine", "mysql://ann:Zq9Xv7@127.0.0.1:1/practice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string url = std::string("'") + c.url + "'";
+    for (const std::string& cmd :
+         {app + " --db " + url + " --out " + out + " rptFeeGuide 1 desk",
+          app + " sql --db " + url + " \"SELECT 1\"", "ORVENDA_DB=" + url + " " + app + " --help",
+          app + " copy-db " + url + " " + out + ".db"}) {
+      Result r = Shell(cmd);
+      EXPECT_EQ(r.out.find("Zq9"), std::string::npos) << cmd << "\n" << r.out;
+      EXPECT_EQ(r.out.find("Xv7"), std::string::npos) << cmd << "\n" << r.out;
+    }
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+}  // namespace
