@@ -253,7 +253,8 @@ TEST_F(HostSafety, BadArgumentsAreRefusedByName) {
        "--office (Long) wants an office number, e.g. --office 1"},
       {"enumeration out of its members", "ReturnAddressPart x Town",
        "Part (AddressParts) wants one of Street1=0"},
-      {"unknown output kind", "--out report.docx rptFeeGuide 1", "name it .pdf, .png, .txt or .csv"},
+      {"unknown output kind", "--out report.docx rptFeeGuide 1",
+       "name it .pdf, .png, .txt or .csv"},
       {"mistyped option", "--ofice 1 rptFeeGuide 1", "unknown option --ofice"},
   };
   for (const auto& c : cases) {
@@ -370,7 +371,8 @@ TEST(HostSecrets, NoPasswordIsEverPrinted) {
                       " rptFeeGuide 1 desk");
   EXPECT_EQ(down.status, 1) << down.out;
   EXPECT_NE(down.out.find("127.0.0.1"), std::string::npos) << down.out;
-  EXPECT_EQ(Shell(app + " sql --db 'host=127.0.0.1 port=1 password=Zq9Xv7' \"SELECT 1\"").status, 1);
+  EXPECT_EQ(Shell(app + " sql --db 'host=127.0.0.1 port=1 password=Zq9Xv7' \"SELECT 1\"").status,
+            1);
   EXPECT_NE(Shell("ORVENDA_DB=postgresql://ann:Zq9Xv7@db1/practice " + app + " --help")
                 .out.find("postgresql://ann@db1/practice"),
             std::string::npos);
