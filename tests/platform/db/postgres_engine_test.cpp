@@ -239,6 +239,7 @@ TEST(PostgresEngine, LongIndexNamesAreShortenedOnTheServerAndComeBackWhole) {
 }
 
 using orv::testing::ErrorOf;
+using orv::testing::ThrowsSaying;
 
 TEST(PostgresEngine, FaultsGiveClearErrorsWithoutThePassword) {
   ORV_REQUIRE_POSTGRES();
@@ -251,9 +252,8 @@ TEST(PostgresEngine, FaultsGiveClearErrorsWithoutThePassword) {
   EXPECT_NE(wrong.find("orvenda_pw@"), std::string::npos) << wrong;
 
   // A database that does not exist.
-  std::string missing = ErrorOf([&] { OpenEngine(UrlOfDatabase(server, "no_such_practice")); });
-  EXPECT_NE(missing.find("no_such_practice"), std::string::npos) << missing;
-  EXPECT_NE(missing.find("does not exist"), std::string::npos) << missing;
+  EXPECT_TRUE(ThrowsSaying([&] { OpenEngine(UrlOfDatabase(server, "no_such_practice")); },
+                           {"no_such_practice", "does not exist"}));
 
   // No server on that port: refused at once, not a hang.
   std::string down = ErrorOf([&] { OpenEngine("postgresql://orvenda:s3cret@127.0.0.1:1/practice"); });
@@ -263,9 +263,7 @@ TEST(PostgresEngine, FaultsGiveClearErrorsWithoutThePassword) {
   // A statement over the server's time limit.
   FreshPgDatabase db;
   auto slow = OpenEngine(db.url() + "?options=-c%20statement_timeout%3D100");
-  std::string timeout = ErrorOf([&] { ReadOne(*slow, "SELECT pg_sleep(2)"); });
-  EXPECT_NE(timeout.find("statement timeout"), std::string::npos) << timeout;
-  EXPECT_NE(timeout.find("pg_sleep"), std::string::npos) << timeout;
+  EXPECT_TRUE(ThrowsSaying([&] { ReadOne(*slow, "SELECT pg_sleep(2)"); }, {"statement timeout", "pg_sleep"}));
 
   // The session is ended under a running report (server stopped,
   // restarted, network gone): the next statement says the connection is
@@ -275,10 +273,8 @@ TEST(PostgresEngine, FaultsGiveClearErrorsWithoutThePassword) {
   ServerExec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.name() +
                  "' AND pid <> pg_backend_pid()",
              db.url());
-  std::string lost = ErrorOf([&] { ReadOne(*engine, "SELECT 2 AS after_the_drop"); });
-  EXPECT_NE(lost.find("lost the connection"), std::string::npos) << lost;
-  EXPECT_NE(lost.find("database " + db.name()), std::string::npos) << lost;
-  EXPECT_NE(lost.find("after_the_drop"), std::string::npos) << lost;
+  EXPECT_TRUE(ThrowsSaying([&] { ReadOne(*engine, "SELECT 2 AS after_the_drop"); },
+                           {"lost the connection", "database " + db.name(), "after_the_drop"}));
 }
 
 }  // namespace
