@@ -253,7 +253,8 @@ TEST_F(HostSafety, BadArgumentsAreRefusedByName) {
        "--office (Long) wants an office number, e.g. --office 1"},
       {"enumeration out of its members", "ReturnAddressPart x Town",
        "Part (AddressParts) wants one of Street1=0"},
-      {"unknown output kind", "--out report.docx rptFeeGuide 1", "name it .pdf, .png, .txt or .csv"},
+      {"unknown output kind", "--out report.docx rptFeeGuide 1",
+       "name it .pdf, .png, .txt or .csv"},
       {"mistyped option", "--ofice 1 rptFeeGuide 1", "unknown option --ofice"},
   };
   for (const auto& c : cases) {
@@ -334,7 +335,8 @@ TEST_F(HostSafety, PrintedReportsGoToTheNamedFile) {
 }
 
 // No password of any URL reaches a message or the help, however the URL is
-// mistyped.
+// mistyped; a server that is not there fails the run with exit 1, naming
+// where it tried, and leaves no document.
 TEST(HostSecrets, NoPasswordIsEverPrinted) {
   const std::string app = ORVENDA_APP;
   const std::string out =
@@ -343,6 +345,8 @@ TEST(HostSecrets, NoPasswordIsEverPrinted) {
     const char* name;
     const char* url;
   } cases[] = {
+      {"a server that is not there", "postgresql://ann:Zq9Xv7@127.0.0.1:1/practice"},
+      {"key=value form", "host=127.0.0.1 port=1 dbname=practice password=Zq9Xv7"},
       {"slash in the password", "postgresql://ann:Zq9/Xv7@127.0.0.1:1/practice"},
       {"question mark in the password", "postgresql://ann:Zq9?Xv7@127.0.0.1:1/practice"},
       {"at sign in the password", "postgresql://ann:Zq9@Xv7@127.0.0.1:1/practice"},
@@ -363,6 +367,15 @@ TEST(HostSecrets, NoPasswordIsEverPrinted) {
     }
     EXPECT_FALSE(fs::exists(out));
   }
+  Result down = Shell(app + " --db postgresql://ann:Zq9Xv7@127.0.0.1:1/practice --out " + out +
+                      " rptFeeGuide 1 desk");
+  EXPECT_EQ(down.status, 1) << down.out;
+  EXPECT_NE(down.out.find("127.0.0.1"), std::string::npos) << down.out;
+  EXPECT_EQ(Shell(app + " sql --db 'host=127.0.0.1 port=1 password=Zq9Xv7' \"SELECT 1\"").status,
+            1);
+  EXPECT_NE(Shell("ORVENDA_DB=postgresql://ann:Zq9Xv7@db1/practice " + app + " --help")
+                .out.find("postgresql://ann@db1/practice"),
+            std::string::npos);
 }
 
 }  // namespace

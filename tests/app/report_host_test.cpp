@@ -1,47 +1,28 @@
 // The report host run as a person runs it: the built program, a demo
-// practice, PDFs checked with qpdf and read back with pdftotext.
+// practice, PDFs checked with qpdf and read back with pdftotext; the claim
+// forms and treatment letters as a front desk runs them without a printer.
 #include <gtest/gtest.h>
 
-#include "support/shell.h"
-#include "test_paths.h"
-
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <regex>
 #include <string>
 
+#include "host_support.h"
+#include "support/text_order.h"
+
+namespace orv::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-using Result = orv::testing::ShellResult;
-
-// Both streams: the host writes its messages to standard error.
-Result Shell(const std::string& cmd) { return orv::testing::RunShell(cmd + " 2>&1"); }
-
-class ReportHost : public ::testing::Test {
+class ReportHost : public HostSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir = (fs::temp_directory_path() / ("orv-host-" + std::to_string(::getpid()))).string();
-    fs::create_directories(dir);
-    Result r = Shell(std::string(ORVENDA_APP) + " demo-db " + dir +
-                   "/demo.db --patients 120 --seed 3 --today 2026-11-20");
-    ASSERT_EQ(r.status, 0) << r.out;
+  static void SetUpTestSuite() { MakePractice("host", 120, 3); }
+  // A claim form or letter as the front desk prints it, into `file` of the
+  // suite's folder.
+  static ShellResult Form(const std::string& db, const std::string& file, const std::string& args) {
+    return Host("--db " + db + " --today 2026-11-20 --out " + At(file) + " " + args);
   }
-  static void TearDownTestSuite() { fs::remove_all(dir); }
-
-  static Result Report(const std::string& out, const std::string& args) {
-    return Shell(std::string(ORVENDA_APP) + " --db " + dir + "/demo.db --today 2026-11-20 --office 1 " +
-               "--user desk --out " + dir + "/" + out + " " + args);
-  }
-  static std::string PdfText(const std::string& file) {
-    return Shell("pdftotext -layout " + dir + "/" + file + " -").out;
-  }
-  static inline std::string dir;
 };
 
 TEST_F(ReportHost, ListsRunToCheckedPdfs) {
@@ -60,86 +41,118 @@ TEST_F(ReportHost, ListsRunToCheckedPdfs) {
        "Global Notes"},
   };
   for (const auto& c : cases) {
-    Result r = Report(c.file, c.args);
+    SCOPED_TRACE(c.file);
+    ShellResult r = Report("--out " + At(c.file), c.args);
     ASSERT_EQ(r.status, 0) << c.args << ": " << r.out;
-    Result check = Shell("qpdf --check " + dir + "/" + c.file);
-    EXPECT_EQ(check.status, 0) << c.file << ": " << check.out;
-    std::string text = PdfText(c.file);
-    if (c.title) {
-      EXPECT_NE(text.find(c.title), std::string::npos) << c.file;
-    }
-    EXPECT_NE(text.find(c.header), std::string::npos) << c.file;
+    ShellResult check = HostShell("qpdf --check " + At(c.file));
+    EXPECT_EQ(check.status, 0) << check.out;
+    std::string text = PdfText(At(c.file));
+    EXPECT_TRUE(HasAll(text, {c.title ? c.title : "", c.header}));
     if (std::string(c.file) != "detailed.pdf") {
-      EXPECT_NE(text.find("Printed On: Nov/20/2026 By: desk"), std::string::npos) << c.file;
-      EXPECT_TRUE(std::regex_search(text, std::regex(R"(Phone #: \(\d{3}\) \d{3}-\d{4})"))) << c.file;
+      EXPECT_NE(text.find("Printed On: Nov/20/2026 By: desk"), std::string::npos);
+      EXPECT_TRUE(std::regex_search(text, std::regex(R"(Phone #: \(\d{3}\) \d{3}-\d{4})")));
     }
     // Every page carries the footer and its "Page p of n".
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Page 1 of (\d+))"))) << c.file;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Page 1 of (\d+))")));
     int pages = std::stoi(m[1]);
-    for (int p = 1; p <= pages; ++p) {
+    for (int p = 1; p <= pages; ++p)
       EXPECT_NE(text.find("Page " + std::to_string(p) + " of " + std::to_string(pages)),
-                std::string::npos)
-          << c.file;
-    }
-    size_t footers = 0;
-    for (size_t at = text.find("Printed by Orvenda - Tessalyne Inc."); at != std::string::npos;
-         at = text.find("Printed by Orvenda - Tessalyne Inc.", at + 1))
-      ++footers;
-    EXPECT_EQ(footers, static_cast<size_t>(pages)) << c.file;
+                std::string::npos);
+    const std::string footer = "Printed by Orvenda - Tessalyne Inc.";
+    EXPECT_EQ(Occurrences(text, footer), static_cast<size_t>(pages));
   }
+  // A picture of the pages, and their text.
+  ASSERT_EQ(Report("--out " + At("fee.png"), "rptFeeGuide 1").status, 0);
+  EXPECT_TRUE(fs::exists(At("fee.png")));
+  ASSERT_EQ(Report("--out " + At("fee.txt"), "rptFeeGuide 1").status, 0);
+  EXPECT_NE(ReadFile(At("fee.txt")).find("Code Description Type Amount($)"), std::string::npos);
 }
 
 TEST_F(ReportHost, UsageErrorsAndFailures) {
   // Unknown method, missing argument, bad argument type: usage (2).
-  EXPECT_EQ(Report("x.pdf", "rptNoSuchReport").status, 2);
-  Result missing = Report("x.pdf", "rptFeeGuide");
+  EXPECT_EQ(Report("--out " + At("x.pdf"), "rptNoSuchReport").status, 2);
+  ShellResult missing = Report("--out " + At("x.pdf"), "rptFeeGuide");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.out.find("missing argument ID"), std::string::npos) << missing.out;
-  EXPECT_EQ(Report("x.pdf", "rptFeeGuide abc").status, 2);
+  EXPECT_EQ(Report("--out " + At("x.pdf"), "rptFeeGuide abc").status, 2);
   // A report that fails: 1, with the database's message.
-  Result empty = Report("x.pdf", "rptFeeGuide 999999");
+  ShellResult empty = Report("--out " + At("x.pdf"), "rptFeeGuide 999999");
   EXPECT_EQ(empty.status, 1) << empty.out;
   EXPECT_NE(empty.out.find("rptFeeGuide failed"), std::string::npos) << empty.out;
   // A value method prints its result.
-  Result addr = Report("x.pdf", "ReturnAddressPart \"$(printf '12 Main St\\r\\nOttawa, ON\\r\\nK1A 0B1')\" 2");
+  ShellResult addr =
+      Report("", "ReturnAddressPart \"$(printf '12 Main St\\r\\nOttawa, ON\\r\\nK1A 0B1')\" 2");
   EXPECT_EQ(addr.status, 0) << addr.out;
   EXPECT_EQ(addr.out.substr(0, 7), "Ottawa\n") << addr.out;
   // The list says which methods are built.
-  Result list = Shell(std::string(ORVENDA_APP) + " list");
-  EXPECT_NE(list.out.find("rptFeeGuide"), std::string::npos);
-  EXPECT_NE(list.out.find("methods are built"), std::string::npos) << list.out;
+  ShellResult list = Host("list");
+  EXPECT_TRUE(HasAll(list.out, {"rptFeeGuide", "methods are built"}));
 }
 
-TEST_F(ReportHost, PngAndTextOutputs) {
-  ASSERT_EQ(Report("fee.png", "rptFeeGuide 1").status, 0);
-  EXPECT_TRUE(fs::exists(dir + "/fee.png"));
-  ASSERT_EQ(Report("fee.txt", "rptFeeGuide 1").status, 0);
-  std::string text = Shell("cat " + dir + "/fee.txt").out;
-  EXPECT_NE(text.find("Code Description Type Amount($)"), std::string::npos) << text;
+// The printed document lands in --out, French accents come back from the
+// PDF, and a form that cannot print leaves no file and fails the command. On
+// a new practice with nothing on file every form says why it cannot print,
+// and the billing list prints its heading over an empty table.
+TEST_F(ReportHost, ClaimFormsAndLettersPrintToTheOutputFileOrFail) {
+  const std::string invoice = Query(
+      "SELECT MIN(Invoices.ID) FROM Invoices INNER JOIN Patient ON Invoices.PatientID = Patient.ID "
+      "INNER JOIN Employers ON Patient.EmployerID = Employers.ID WHERE Employers.InsuranceID > 0");
+  const std::string plan = Query("SELECT MAX(ID) FROM PatientPredTreatments");
+  ASSERT_FALSE(invoice.empty());
+  const std::string empty = At("empty.db");
+  ShellResult made = Host("demo-db " + empty + " --patients 0");
+  ASSERT_EQ(made.status, 0) << made.out;
+  struct Case {
+    const char* file;
+    std::string args;
+    int status;
+    const char* words;  // in the PDF, or in the message of a run that fails
+    bool new_practice = false;
+  };
+  const Case cases[] = {
+      {"claim.pdf", "rptClaimForm " + invoice + " 1", 0,
+       "ALL INFORMATION RECORDED ON THIS FORM IS CONFIDENTIAL"},
+      {"claim-fr.pdf", "rptClaimFormF " + invoice + " 1", 0,
+       "Réservé au dentiste pour renseignements complémentaires"},
+      {"pred-fr.pdf", "rptPredClaimFormF " + plan + " 1 ''", 0,
+       "Signature de l'employé(e) participant(e) au régime"},
+      {"plan-fr.pdf", "rptLaypersonTreatmentPlanF '' '' " + plan + " ''", 0,
+       "Traitement Dentaire Propose"},
+      {"billing.pdf", "rptInsuranceBilling desk", 0, "Insurance Company Billing"},
+      {"bad-claim.pdf", "rptClaimForm 987654 1", 1, "There has been an error printing."},
+      {"bad-mode.pdf", "rptClaimFormF 1 1 4", 1, "This could include any insurance information"},
+      {"bad-pred.pdf", "rptPredClaimForm 987654 1 ''", 1, "produced no document"},
+      {"bad-plan.pdf", "rptLaypersonTreatmentPlan '' '' 987654 ''", 1,
+       "There has been an error printing."},
+      {"new-claim.pdf", "rptClaimForm 1 1", 1, "There has been an error printing.", true},
+      {"new-claim-fr.pdf", "rptClaimFormF 1 1", 1, "especially the primary account holder", true},
+      {"new-pred.pdf", "rptPredClaimForm 1 1 ''", 1, "produced no document", true},
+      {"new-pred-fr.pdf", "rptPredClaimFormF 1 1 ''", 1, "produced no document", true},
+      {"new-plan.pdf", "rptLaypersonTreatmentPlan '' '' 1 ''", 1,
+       "There has been an error printing.", true},
+      {"new-plan-fr.pdf", "rptLaypersonTreatmentPlanF '' '' 1 ''", 1,
+       "There has been an error printing.", true},
+      {"new-billing.pdf", "rptInsuranceBilling desk", 0, "Insurance Company Billing", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ShellResult r = Form(c.new_practice ? empty : Db(), c.file, c.args);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_EQ(fs::exists(At(c.file)), c.status == 0);
+    const std::string said = c.status == 0 ? PdfText(At(c.file)) : r.out;
+    EXPECT_NE(said.find(c.words), std::string::npos) << said;
+  }
+  // The French form's accents come back as written, capitals included.
+  const std::string french = PdfText(At("claim-fr.pdf"));
+  for (const char* word : {"Étudient", "prothèse", "à la suite", "Lien de parenté"})
+    EXPECT_NE(french.find(word), std::string::npos) << word;
+  EXPECT_NE(
+      Form(Db(), "claim.pdf", "rptClaimForm " + invoice + " 1").out.find("No printer was set"),
+      std::string::npos);
+  const std::string billing = PdfText(At("new-billing.pdf"));
+  EXPECT_TRUE(HasAll(billing, {"Company Name", "Received"}));
+  EXPECT_EQ(billing.find("$"), std::string::npos) << "no company has billed anything\n" << billing;
 }
 
 }  // namespace
-
-namespace {
-
-// The host against servers that are not there or refuse: exit 1 with a
-// message naming where it tried, never the password, and no document; a
-// trapped report fails the command too.
-TEST(ReportHostServer, FaultsExitOneWithoutThePassword) {
-  const std::string app = ORVENDA_APP;
-  const std::string out = (fs::temp_directory_path() / ("orv-fault-" + std::to_string(::getpid()) + ".pdf")).string();
-  Result down = Shell(app + " --db postgresql://ann:s3cret@127.0.0.1:1/practice --out " + out + " rptFeeGuide 1 desk");
-  EXPECT_EQ(down.status, 1) << down.out;
-  EXPECT_NE(down.out.find("127.0.0.1"), std::string::npos) << down.out;
-  EXPECT_EQ(down.out.find("s3cret"), std::string::npos) << down.out;
-  EXPECT_FALSE(fs::exists(out));
-  Result kv = Shell(app + " sql --db 'host=127.0.0.1 port=1 dbname=practice password=s3cret' \"SELECT 1\"");
-  EXPECT_EQ(kv.status, 1) << kv.out;
-  EXPECT_EQ(kv.out.find("s3cret"), std::string::npos) << kv.out;
-  Result help = Shell("ORVENDA_DB=postgresql://ann:s3cret@db1/practice " + app + " --help");
-  EXPECT_NE(help.out.find("postgresql://ann@db1/practice"), std::string::npos) << help.out;
-  EXPECT_EQ(help.out.find("s3cret"), std::string::npos) << help.out;
-}
-
-}  // namespace
+}  // namespace orv::testing
