@@ -28,9 +28,9 @@ using orv::testing::TestServerUrl;
 using orv::testing::UrlOfDatabase;
 using testing::kCopyPractice;
 using testing::RowDifferences;
+using testing::PracticeOnServer;
 using testing::TempDb;
 using testing::TempFilePath;
-
 
 // One value read through the engine, as the layer sees it.
 Variant ReadOne(Engine& engine, const std::string& sql) {
@@ -38,12 +38,11 @@ Variant ReadOne(Engine& engine, const std::string& sql) {
   EXPECT_TRUE(st->Step()) << sql;
   return st->Column(0);
 }
+int64_t ReadInt(Engine& engine, const std::string& sql) { return std::get<int64_t>(ReadOne(engine, sql).storage()); }
 
 TEST(PostgresEngine, PracticeGoesToTheServerAndBackUnchanged) {
   ORV_REQUIRE_POSTGRES();
-  TempDb source(kCopyPractice);
-  FreshPgDatabase server;
-  CopyDatabase(source.url(), server.url());
+  PracticeOnServer server(kCopyPractice);
 
   auto engine = OpenEngine(server.url());
   // Money is numeric(19,4) and comes back as Currency to the last digit,
@@ -53,22 +52,17 @@ TEST(PostgresEngine, PracticeGoesToTheServerAndBackUnchanged) {
   ASSERT_TRUE(std::holds_alternative<Currency>(big.storage()));
   EXPECT_EQ(std::get<Currency>(big.storage()).raw(), INT64_MAX);
   ServerExec("UPDATE \"Invoices\" SET \"InvoiceTotal\" = NULL WHERE \"ID\" = 6", server.url());
-  EXPECT_EQ(std::get<Currency>(ReadOne(*engine, "SELECT \"InvoiceTotal\" FROM \"Invoices\" WHERE \"ID\" = 2")
-                                   .storage())
-                .raw(),
-            -1);
+  EXPECT_EQ(ReadOne(*engine, "SELECT \"InvoiceTotal\" FROM \"Invoices\" WHERE \"ID\" = 2"),
+            Variant(Currency::FromRaw(-1)));
   EXPECT_EQ(CStr(ReadOne(*engine, "SELECT \"Date\" FROM \"Invoices\" WHERE \"ID\" = 2")), "2026-11-21 14:05:00");
-  EXPECT_EQ(std::get<int64_t>(ReadOne(*engine, "SELECT \"Complete?\" FROM \"Invoices\" WHERE \"ID\" = 1").storage()), -1);
+  EXPECT_EQ(ReadInt(*engine, "SELECT \"Complete?\" FROM \"Invoices\" WHERE \"ID\" = 1"), -1);
   Variant logo = ReadOne(*engine, "SELECT \"Logo\" FROM \"Invoices\" WHERE \"ID\" = 1");
   EXPECT_EQ(std::get<Bytes>(logo.storage()), (Bytes{0x00, 0xff, 0x10}));
   EXPECT_TRUE(ReadOne(*engine, "SELECT \"Notes\" FROM \"Invoices\" WHERE \"ID\" = 6").IsNull());
 
   // Text compares without regard to case or trailing blanks, through the
   // column's own type, as on SQL Server.
-  EXPECT_EQ(std::get<int64_t>(ReadOne(*engine,
-                                      "SELECT COUNT(*) FROM \"Invoices\" WHERE \"Notes\" = 'HÉLÈNE CÔTÉ'")
-                                  .storage()),
-            1);
+  EXPECT_EQ(ReadInt(*engine, "SELECT COUNT(*) FROM \"Invoices\" WHERE \"Notes\" = 'HÉLÈNE CÔTÉ'"), 1);
   // The declared types survive as the translator's schema.
   sql::Schema schema = engine->LoadSchema();
   const auto* cols = schema.FindTable("invoices");
@@ -80,15 +74,15 @@ TEST(PostgresEngine, PracticeGoesToTheServerAndBackUnchanged) {
 
   // The key generator goes on after the largest copied key.
   ServerExec("INSERT INTO \"Invoices\" (\"PatientID\") VALUES (9)", server.url());
-  EXPECT_EQ(std::get<int64_t>(ReadOne(*engine, "SELECT MAX(\"ID\") FROM \"Invoices\"").storage()), 7);
+  EXPECT_EQ(ReadInt(*engine, "SELECT MAX(\"ID\") FROM \"Invoices\""), 7);
 
   // And back to a file: the same rows (the new one aside).
   ServerExec("DELETE FROM \"Invoices\" WHERE \"ID\" = 7", server.url());
   std::string back = TempFilePath("pg__back.db");
   std::filesystem::remove(back);
   CopyDatabase(server.url(), "sqlite:" + back);
-  EXPECT_EQ(RowDifferences(source.path(), back, "Invoices"), 0);
-  EXPECT_EQ(RowDifferences(source.path(), back, "Splits"), 0);
+  EXPECT_EQ(RowDifferences(server.file().path(), back, "Invoices"), 0);
+  EXPECT_EQ(RowDifferences(server.file().path(), back, "Splits"), 0);
   std::filesystem::remove(back);
 }
 
@@ -107,9 +101,7 @@ TEST(PostgresEngine, FailedCopyLeavesTheServerEmpty) {
 
 TEST(PostgresEngine, SnapshotHoldsWhileOthersWriteAndWritesGoThrough) {
   ORV_REQUIRE_POSTGRES();
-  TempDb source(kCopyPractice);
-  FreshPgDatabase server;
-  CopyDatabase(source.url(), server.url());
+  PracticeOnServer server(kCopyPractice);
   Connection conn(server.url());
   auto count = [&] {
     auto rows = conn.Query("SELECT COUNT(*) AS n FROM Invoices");
@@ -143,11 +135,8 @@ TEST(PostgresEngine, SnapshotHoldsWhileOthersWriteAndWritesGoThrough) {
 // session free for the next.
 TEST(PostgresEngine, StatementsInterleaveOnOneSession) {
   ORV_REQUIRE_POSTGRES();
-  TempDb source(kCopyPractice);
-  FreshPgDatabase server;
-  CopyDatabase(source.url(), server.url());
+  PracticeOnServer server(kCopyPractice);
   auto engine = OpenEngine(server.url());
-  auto count = [&](const std::string& sql) { return std::get<int64_t>(ReadOne(*engine, sql).storage()); };
 
   auto listing = engine->Prepare("SELECT \"ID\" FROM \"Invoices\" ORDER BY \"ID\"", "listing");
   auto lookup = engine->Prepare("SELECT COUNT(*) FROM \"Invoices\" WHERE \"ID\" <= $1", "lookup");
@@ -165,7 +154,7 @@ TEST(PostgresEngine, StatementsInterleaveOnOneSession) {
   auto dropped = engine->Prepare("SELECT \"ID\" FROM \"Invoices\"", "dropped");
   ASSERT_TRUE(dropped->Step());
   dropped->Reset();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"Invoices\""), 4);
+  EXPECT_EQ(ReadInt(*engine, "SELECT COUNT(*) FROM \"Invoices\""), 4);
 
   // Division by zero at the row of ID 5, after others may have come.
   auto failing = engine->Prepare("SELECT 10 / (\"ID\" - 5) FROM \"Invoices\"", "failing");
@@ -175,7 +164,7 @@ TEST(PostgresEngine, StatementsInterleaveOnOneSession) {
         }
       },
       DatabaseError);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"Invoices\" WHERE \"ID\" > 1"), 3);
+  EXPECT_EQ(ReadInt(*engine, "SELECT COUNT(*) FROM \"Invoices\" WHERE \"ID\" > 1"), 3);
 }
 
 // An UPDATE moves the row it changes to the end of the server's heap, where
@@ -183,9 +172,7 @@ TEST(PostgresEngine, StatementsInterleaveOnOneSession) {
 // the rows in key order, as on SQLite; its groups come in key order too.
 TEST(PostgresEngine, UnorderedQueriesKeepKeyOrderAfterAnUpdate) {
   ORV_REQUIRE_POSTGRES();
-  TempDb source(kCopyPractice);
-  FreshPgDatabase server;
-  CopyDatabase(source.url(), server.url());
+  PracticeOnServer server(kCopyPractice);
   ServerExec("UPDATE \"Invoices\" SET \"Notes\" = 'moved' WHERE \"ID\" = 1", server.url());
   auto engine = OpenEngine(server.url());
   std::vector<int64_t> heap;
@@ -216,13 +203,11 @@ TEST(PostgresEngine, LongIndexNamesAreShortenedOnTheServerAndComeBackWhole) {
   const std::string a = "IX_PatientPredTreatmentDetails_PatientPredTreatmentsID_LineNumber";  // 65 bytes
   const std::string b = a + "_2";
   const std::string accented = std::string(53, 'x') + "\xC3\xA9_tail_past_the_sixty_third_byte";  // é at 53-54
-  TempDb source("CREATE TABLE \"Plans\" (\"ID\" INTEGER PRIMARY KEY, \"A\" INTEGER, \"B\" INTEGER);"
-                "CREATE INDEX \"" + a + "\" ON \"Plans\" (\"A\");"
-                "CREATE INDEX \"" + b + "\" ON \"Plans\" (\"B\");"
-                "CREATE UNIQUE INDEX \"" + accented + "\" ON \"Plans\" (\"A\", \"B\");"
-                "CREATE INDEX \"IX_Plans_B\" ON \"Plans\" (\"B\");");
-  FreshPgDatabase server;
-  CopyDatabase(source.url(), server.url());
+  PracticeOnServer server("CREATE TABLE \"Plans\" (\"ID\" INTEGER PRIMARY KEY, \"A\" INTEGER, \"B\" INTEGER);"
+                          "CREATE INDEX \"" + a + "\" ON \"Plans\" (\"A\");"
+                          "CREATE INDEX \"" + b + "\" ON \"Plans\" (\"B\");"
+                          "CREATE UNIQUE INDEX \"" + accented + "\" ON \"Plans\" (\"A\", \"B\");"
+                          "CREATE INDEX \"IX_Plans_B\" ON \"Plans\" (\"B\");");
 
   std::vector<std::string> names = orv::testing::ServerSession(server.url())
                                        .Column("SELECT indexname FROM pg_indexes WHERE tablename = 'Plans' AND "
@@ -254,6 +239,7 @@ TEST(PostgresEngine, LongIndexNamesAreShortenedOnTheServerAndComeBackWhole) {
 }
 
 using orv::testing::ErrorOf;
+using orv::testing::ThrowsSaying;
 
 TEST(PostgresEngine, FaultsGiveClearErrorsWithoutThePassword) {
   ORV_REQUIRE_POSTGRES();
@@ -266,9 +252,8 @@ TEST(PostgresEngine, FaultsGiveClearErrorsWithoutThePassword) {
   EXPECT_NE(wrong.find("orvenda_pw@"), std::string::npos) << wrong;
 
   // A database that does not exist.
-  std::string missing = ErrorOf([&] { OpenEngine(UrlOfDatabase(server, "no_such_practice")); });
-  EXPECT_NE(missing.find("no_such_practice"), std::string::npos) << missing;
-  EXPECT_NE(missing.find("does not exist"), std::string::npos) << missing;
+  EXPECT_TRUE(ThrowsSaying([&] { OpenEngine(UrlOfDatabase(server, "no_such_practice")); },
+                           {"no_such_practice", "does not exist"}));
 
   // No server on that port: refused at once, not a hang.
   std::string down = ErrorOf([&] { OpenEngine("postgresql://orvenda:s3cret@127.0.0.1:1/practice"); });
@@ -278,9 +263,7 @@ TEST(PostgresEngine, FaultsGiveClearErrorsWithoutThePassword) {
   // A statement over the server's time limit.
   FreshPgDatabase db;
   auto slow = OpenEngine(db.url() + "?options=-c%20statement_timeout%3D100");
-  std::string timeout = ErrorOf([&] { ReadOne(*slow, "SELECT pg_sleep(2)"); });
-  EXPECT_NE(timeout.find("statement timeout"), std::string::npos) << timeout;
-  EXPECT_NE(timeout.find("pg_sleep"), std::string::npos) << timeout;
+  EXPECT_TRUE(ThrowsSaying([&] { ReadOne(*slow, "SELECT pg_sleep(2)"); }, {"statement timeout", "pg_sleep"}));
 
   // The session is ended under a running report (server stopped,
   // restarted, network gone): the next statement says the connection is
@@ -290,10 +273,8 @@ TEST(PostgresEngine, FaultsGiveClearErrorsWithoutThePassword) {
   ServerExec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.name() +
                  "' AND pid <> pg_backend_pid()",
              db.url());
-  std::string lost = ErrorOf([&] { ReadOne(*engine, "SELECT 2 AS after_the_drop"); });
-  EXPECT_NE(lost.find("lost the connection"), std::string::npos) << lost;
-  EXPECT_NE(lost.find("database " + db.name()), std::string::npos) << lost;
-  EXPECT_NE(lost.find("after_the_drop"), std::string::npos) << lost;
+  EXPECT_TRUE(ThrowsSaying([&] { ReadOne(*engine, "SELECT 2 AS after_the_drop"); },
+                           {"lost the connection", "database " + db.name(), "after_the_drop"}));
 }
 
 }  // namespace
