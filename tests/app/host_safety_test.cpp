@@ -3,7 +3,6 @@
 // output, bad arguments are refused by name, and no password reaches the
 // screen.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "host_support.h"
@@ -19,55 +17,53 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Result = orv::testing::ShellResult;
-
-Result Shell(const std::string& cmd) {
-  return orv::testing::HostShell(cmd);
-}
-
+using orv::testing::HostShell;
 using orv::testing::ReadFile;
+using Result = orv::testing::ShellResult;
 
 bool IsSqliteFile(const std::string& path) {
   return ReadFile(path).rfind(std::string("SQLite format 3\0", 16), 0) == 0;
 }
 
-// A demo practice per suite, and a scratch folder per test.
-class HostSafety : public ::testing::Test {
+// A demo practice per suite, and a scratch folder per test holding a copy
+// of it, x.db.
+class HostSafety : public orv::testing::HostSuite {
  protected:
-  static void SetUpTestSuite() { suite_dir = orv::testing::MakeDemoFolder("safety", 120, 3); }
-  static void TearDownTestSuite() { fs::remove_all(suite_dir); }
+  static void SetUpTestSuite() { MakePractice("safety", 120, 3); }
   void SetUp() override {
-    dir = suite_dir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(dir);
-    fs::copy_file(suite_dir + "/demo.db", dir + "/x.db");
+    work = At(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(work);
+    fs::copy_file(Db(), In("x.db"));
   }
 
-  static std::string app() { return orv::testing::HostProgram(); }
+  // `name` in this test's folder.
+  std::string In(const std::string& name) const { return work + "/" + name; }
+  // The host with `args`, run from this test's folder.
+  Result Here(const std::string& args) const {
+    return HostShell("cd " + work + " && " + orv::testing::HostProgram() + " " + args);
+  }
   // A report on this test's copy of the practice, run from its folder.
   Result Run(const std::string& args) const {
-    return Shell("cd " + dir + " && " + app() + " --db x.db --today 2026-11-20 --user desk " +
-                 args);
+    return Here("--db x.db --today 2026-11-20 --user desk " + args);
   }
   // The practice still opens and holds its patients.
   bool PracticeIntact() const {
-    return IsSqliteFile(dir + "/x.db") &&
-           Shell(app() + " sql --db " + dir + "/x.db \"SELECT COUNT(*) AS N FROM Patient\"").out ==
-               "N\n120\n";
+    return IsSqliteFile(In("x.db")) &&
+           Here("sql --db x.db \"SELECT COUNT(*) AS N FROM Patient\"").out == "N\n120\n";
   }
   // No temporary file of an unfinished write is left in the folder.
   bool NoLeftovers() const {
-    for (const auto& e : fs::directory_iterator(dir))
+    for (const auto& e : fs::directory_iterator(work))
       if (e.path().filename().string().find(".part-") != std::string::npos) return false;
     return true;
   }
 
-  static inline std::string suite_dir;
-  std::string dir;
+  std::string work;
 };
 
 TEST_F(HostSafety, OutputNeverNamesTheDatabase) {
-  fs::create_symlink(dir + "/x.db", dir + "/link.db");
-  fs::create_directories(dir + "/sub");
+  fs::create_symlink(In("x.db"), In("link.db"));
+  fs::create_directories(In("sub"));
   const char* spellings[] = {"x.db", "sub/../x.db", "link.db", "x.db-wal"};
   for (const char* out : spellings) {
     SCOPED_TRACE(out);
@@ -78,45 +74,42 @@ TEST_F(HostSafety, OutputNeverNamesTheDatabase) {
     EXPECT_TRUE(PracticeIntact());
   }
   // Nor a database named as PDF output, nor one of PNG's numbered pages.
-  fs::copy_file(dir + "/x.db", dir + "/practice.pdf");
-  Result r = Shell("cd " + dir + " && " + app() +
-                   " --db practice.pdf --out ./practice.pdf rptFeeGuide 1 desk");
+  fs::copy_file(In("x.db"), In("practice.pdf"));
+  Result r = Here("--db practice.pdf --out ./practice.pdf rptFeeGuide 1 desk");
   EXPECT_EQ(r.status, 2) << r.out;
-  EXPECT_TRUE(IsSqliteFile(dir + "/practice.pdf"));
-  fs::copy_file(dir + "/x.db", dir + "/pages-2.png");
-  r = Shell("cd " + dir + " && " + app() + " --db pages-2.png --out pages.png rptFeeGuide 1 desk");
+  EXPECT_TRUE(IsSqliteFile(In("practice.pdf")));
+  fs::copy_file(In("x.db"), In("pages-2.png"));
+  r = Here("--db pages-2.png --out pages.png rptFeeGuide 1 desk");
   EXPECT_EQ(r.status, 2) << r.out;
-  EXPECT_TRUE(IsSqliteFile(dir + "/pages-2.png"));
+  EXPECT_TRUE(IsSqliteFile(In("pages-2.png")));
   // A database that the run does not read is not written over either.
-  fs::copy_file(dir + "/x.db", dir + "/other.pdf");
+  fs::copy_file(In("x.db"), In("other.pdf"));
   r = Run("--out other.pdf rptFeeGuide 1 desk");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_TRUE(IsSqliteFile(dir + "/other.pdf"));
+  EXPECT_TRUE(IsSqliteFile(In("other.pdf")));
 }
 
 TEST_F(HostSafety, DemoDbRefusesAnExistingPath) {
-  std::ofstream(dir + "/notes.txt") << "keep me";
-  fs::create_directories(dir + "/folder");
+  std::ofstream(In("notes.txt")) << "keep me";
+  fs::create_directories(In("folder"));
   struct Case {
     const char* name;
     const char* path;
   } cases[] = {{"a practice", "x.db"}, {"a text file", "notes.txt"}, {"an empty folder", "folder"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Result r = Shell("cd " + dir + " && " + app() + " demo-db " + c.path + " --patients 5");
+    Result r = Here(std::string("demo-db ") + c.path + " --patients 5");
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_NE(r.out.find(c.path), std::string::npos) << r.out;
   }
   EXPECT_TRUE(PracticeIntact());
-  EXPECT_EQ(ReadFile(dir + "/notes.txt"), "keep me");
-  EXPECT_TRUE(fs::is_directory(dir + "/folder"));
+  EXPECT_EQ(ReadFile(In("notes.txt")), "keep me");
+  EXPECT_TRUE(fs::is_directory(In("folder")));
   // --replace writes over a file, never a folder.
-  EXPECT_EQ(
-      Shell("cd " + dir + " && " + app() + " demo-db notes.txt --patients 5 --replace").status, 0);
-  EXPECT_TRUE(IsSqliteFile(dir + "/notes.txt"));
-  EXPECT_NE(Shell("cd " + dir + " && " + app() + " demo-db folder --patients 5 --replace").status,
-            0);
-  EXPECT_TRUE(fs::is_directory(dir + "/folder"));
+  EXPECT_EQ(Here("demo-db notes.txt --patients 5 --replace").status, 0);
+  EXPECT_TRUE(IsSqliteFile(In("notes.txt")));
+  EXPECT_NE(Here("demo-db folder --patients 5 --replace").status, 0);
+  EXPECT_TRUE(fs::is_directory(In("folder")));
   EXPECT_TRUE(NoLeftovers());
 }
 
@@ -125,14 +118,10 @@ TEST_F(HostSafety, DemoDbRefusesAnExistingPath) {
 TEST_F(HostSafety, AFailedRunExitsOneAndKeepsTheEarlierFile) {
   // A practice whose appointments table is gone: the family schedule's
   // query fails inside its trap.
-  fs::copy_file(dir + "/x.db", dir + "/broken.db");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((dir + "/broken.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE PatientAppointments", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  fs::copy_file(In("x.db"), In("broken.db"));
+  orv::testing::EditPractice(In("broken.db"), "DROP TABLE PatientAppointments");
   ASSERT_EQ(Run("--out good.pdf rptFeeGuide 1 desk").status, 0);
-  const std::string good = ReadFile(dir + "/good.pdf");
+  const std::string good = ReadFile(In("good.pdf"));
   ASSERT_FALSE(good.empty());
   struct Case {
     const char* name;
@@ -149,23 +138,19 @@ TEST_F(HostSafety, AFailedRunExitsOneAndKeepsTheEarlierFile) {
     SCOPED_TRACE(c.name);
     Result r = Run(std::string("--out good.pdf ") + c.args);
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_EQ(ReadFile(dir + "/good.pdf"), good);
+    EXPECT_EQ(ReadFile(In("good.pdf")), good);
     EXPECT_EQ(r.out.find("wrote "), std::string::npos) << r.out;
   }
   EXPECT_TRUE(NoLeftovers());
-  EXPECT_FALSE(fs::exists(dir + "/good-printed.pdf"));
+  EXPECT_FALSE(fs::exists(In("good-printed.pdf")));
 }
 
 // A record that is not on file fails the run with a message that names
 // what was asked for (or the report's own message), never the recordset's
 // words, and nothing is written.
 TEST_F(HostSafety, UnknownRecordsAreNamed) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((dir + "/x.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO FeeGuides (ID, Name) VALUES (77, 'Orthodontic 2027')",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  orv::testing::EditPractice(In("x.db"),
+                             "INSERT INTO FeeGuides (ID, Name) VALUES (77, 'Orthodontic 2027')");
   struct Case {
     const char* name;
     const char* args;
@@ -186,7 +171,7 @@ TEST_F(HostSafety, UnknownRecordsAreNamed) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("BOF or EOF"), std::string::npos) << r.out;
-    EXPECT_FALSE(fs::exists(dir + "/unknown.pdf"));
+    EXPECT_FALSE(fs::exists(In("unknown.pdf")));
   }
 }
 
@@ -194,15 +179,16 @@ TEST_F(HostSafety, UnknownRecordsAreNamed) {
 // terminal) dies of the signal, removes its unfinished files and leaves
 // the earlier output as it was.
 TEST_F(HostSafety, AStoppedRunLeavesNoPartialFile) {
-  std::ofstream(dir + "/list.png") << "the earlier list";
+  std::ofstream(In("list.png")) << "the earlier list";
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
-    const std::string db = dir + "/x.db", out = dir + "/list.png";
+    const std::string db = In("x.db"), out = In("list.png");
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       std::freopen("/dev/null", "w", stderr);
-      ::execl(app().c_str(), app().c_str(), "--db", db.c_str(), "--today", "2026-11-20", "--out",
+      const std::string app = orv::testing::HostProgram();
+      ::execl(app.c_str(), app.c_str(), "--db", db.c_str(), "--today", "2026-11-20", "--out",
               out.c_str(), "rptPatientListSimple", "0", "desk", "T", static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -220,7 +206,7 @@ TEST_F(HostSafety, AStoppedRunLeavesNoPartialFile) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     EXPECT_TRUE(NoLeftovers());
     EXPECT_EQ(ReadFile(out), "the earlier list");
-    EXPECT_FALSE(fs::exists(dir + "/list-2.png"));
+    EXPECT_FALSE(fs::exists(In("list-2.png")));
   }
 }
 
@@ -256,30 +242,25 @@ TEST_F(HostSafety, BadArgumentsAreRefusedByName) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("stoi"), std::string::npos) << r.out;
   }
-  EXPECT_FALSE(fs::exists(dir + "/report.docx"));
+  EXPECT_FALSE(fs::exists(In("report.docx")));
 }
 
 // A bare word is always the next argument, so a filter that reads like
 // Name=value stays a filter; only --arg names an argument. Options stand
 // before or after the method, and enumerations go by name or number.
 TEST_F(HostSafety, ArgumentsByPositionByNameAndEnumeration) {
-  std::string db = dir + "/x.db";
-  std::string names = Shell(app() + " sql --db " + db +
-                            " --format tsv \"SELECT LastName FROM Patient WHERE EmployerID = 3\"")
-                          .out;
-  std::string others =
-      Shell(app() + " sql --db " + db +
-            " --format tsv \"SELECT LastName FROM Patient WHERE EmployerID <> 3 "
-            "AND LastName NOT IN (SELECT LastName FROM Patient WHERE EmployerID = 3)\"")
-          .out;
-  ASSERT_GT(names.size(), 9u) << "the demo practice has patients of employer 3";
-  ASSERT_GT(others.size(), 9u);
-  std::string one_of_3 = names.substr(9, names.find('\n', 9) - 9);
-  std::string not_of_3 = others.substr(9, others.find('\n', 9) - 9);
+  // A patient of employer 3, and a name no patient of employer 3 has.
+  const std::string one_of_3 = Query("SELECT MIN(LastName) FROM Patient WHERE EmployerID = 3");
+  const std::string not_of_3 = Query(
+      "SELECT MIN(LastName) FROM Patient WHERE LastName NOT IN "
+      "(SELECT LastName FROM Patient WHERE EmployerID = 3)");
+  ASSERT_FALSE(one_of_3.empty() || one_of_3 == "NULL")
+      << "the demo practice has patients of employer 3";
+  ASSERT_FALSE(not_of_3.empty() || not_of_3 == "NULL");
 
   Result r = Run("--out list.txt rptPatientListSimple \"EmployerID=3\" desk T");
   ASSERT_EQ(r.status, 0) << r.out;
-  std::string text = ReadFile(dir + "/list.txt");
+  std::string text = ReadFile(In("list.txt"));
   EXPECT_NE(text.find(one_of_3), std::string::npos) << text;
   EXPECT_EQ(text.find(not_of_3), std::string::npos) << text;
 
@@ -297,12 +278,8 @@ TEST_F(HostSafety, ArgumentsByPositionByNameAndEnumeration) {
 // --office is the workstation's office too, unless a setting says
 // otherwise: what ReturnOfficeValue and the statements' footers read.
 TEST_F(HostSafety, OfficeIsTheWorkstationsOffice) {
-  std::string name = Shell(app() + " sql --db " + dir +
-                           "/x.db --format tsv \"SELECT Name FROM OfficeInformation WHERE ID = 1\"")
-                         .out;
-  ASSERT_EQ(name.rfind("Name\n", 0), 0u) << name;
-  name = name.substr(5);
-  ASSERT_FALSE(name.empty());
+  const std::string name = Query("SELECT Name FROM OfficeInformation WHERE ID = 1") + "\n";
+  ASSERT_NE(name, "\n");
   EXPECT_EQ(Run("--office 1 ReturnOfficeValue Name").out, name);
   EXPECT_EQ(Run("--office 1 --setting CurrentOffice=999 ReturnOfficeValue Name").out, "Null\n");
 }
@@ -310,7 +287,7 @@ TEST_F(HostSafety, OfficeIsTheWorkstationsOffice) {
 TEST_F(HostSafety, PngPagesAreAnnouncedOnce) {
   Result r = Run("--out list.png rptPatientListSimple 0 desk T");
   ASSERT_EQ(r.status, 0) << r.out;
-  ASSERT_TRUE(fs::exists(dir + "/list-2.png")) << "the list runs to several pages";
+  ASSERT_TRUE(fs::exists(In("list-2.png"))) << "the list runs to several pages";
   size_t said = 0;
   for (size_t at = r.out.find("wrote "); at != std::string::npos; at = r.out.find("wrote ", at + 1))
     ++said;
@@ -339,19 +316,19 @@ TEST(HostSecrets, NoPasswordIsEverPrinted) {
          {app + " --db " + url + " --out " + out + " rptFeeGuide 1 desk",
           app + " sql --db " + url + " \"SELECT 1\"", "ORVENDA_DB=" + url + " " + app + " --help",
           app + " copy-db " + url + " " + out + ".db"}) {
-      Result r = Shell(cmd);
+      Result r = HostShell(cmd);
       EXPECT_EQ(r.out.find("Zq9"), std::string::npos) << cmd << "\n" << r.out;
       EXPECT_EQ(r.out.find("Xv7"), std::string::npos) << cmd << "\n" << r.out;
     }
     EXPECT_FALSE(fs::exists(out));
   }
-  Result down = Shell(app + " --db postgresql://ann:Zq9Xv7@127.0.0.1:1/practice --out " + out +
-                      " rptFeeGuide 1 desk");
+  Result down = HostShell(app + " --db postgresql://ann:Zq9Xv7@127.0.0.1:1/practice --out " + out +
+                          " rptFeeGuide 1 desk");
   EXPECT_EQ(down.status, 1) << down.out;
   EXPECT_NE(down.out.find("127.0.0.1"), std::string::npos) << down.out;
-  EXPECT_EQ(Shell(app + " sql --db 'host=127.0.0.1 port=1 password=Zq9Xv7' \"SELECT 1\"").status,
-            1);
-  EXPECT_NE(Shell("ORVENDA_DB=postgresql://ann:Zq9Xv7@db1/practice " + app + " --help")
+  EXPECT_EQ(
+      HostShell(app + " sql --db 'host=127.0.0.1 port=1 password=Zq9Xv7' \"SELECT 1\"").status, 1);
+  EXPECT_NE(HostShell("ORVENDA_DB=postgresql://ann:Zq9Xv7@db1/practice " + app + " --help")
                 .out.find("postgresql://ann@db1/practice"),
             std::string::npos);
 }
