@@ -26,31 +26,10 @@ TEST(ConnectionUrl, EngineOfEveryForm) {
   for (const auto& c : cases) EXPECT_EQ(EngineOfUrl(c.url), c.kind) << c.url;
 }
 
-TEST(ConnectionUrl, PasswordNeverShown) {
-  struct Case {
-    const char* url;
-    const char* shown;
-  } cases[] = {
-      {"postgresql://ann:s3cret@db1:5433/practice", "postgresql://ann@db1:5433/practice"},
-      {"postgres://ann:p%40ss@db1/practice?sslmode=require", "postgres://ann@db1/practice?sslmode=require"},
-      {"postgresql://ann@db1/practice?password=s3cret&sslmode=require",
-       "postgresql://ann@db1/practice?sslmode=require"},
-      {"postgresql://db1/practice?sslmode=require&password=s3cret", "postgresql://db1/practice?sslmode=require"},
-      {"host=db1 password=s3cret dbname=practice", "host=db1 dbname=practice"},
-      {"host=db1 password = 'two words\\' s3cret' dbname=practice", "host=db1 dbname=practice"},
-      {"PASSWORD=s3cret host=db1", "host=db1"},
-      {"sqlite:/srv/password=x.db", "sqlite:/srv/password=x.db"},
-  };
-  for (const auto& c : cases) {
-    std::string shown = RedactPassword(c.url);
-    EXPECT_EQ(shown, c.shown) << c.url;
-    EXPECT_EQ(shown.find("s3cret"), std::string::npos) << c.url;
-  }
-}
-
 // Messages that quote a URL of any scheme, however mistyped, lose the
-// password and keep the rest of what they say.
-TEST(ConnectionUrl, MessagesLoseEveryPassword) {
+// password and keep the rest of what they say; a URL shown on its own
+// loses it the same way, and a file's name is left as it is.
+TEST(ConnectionUrl, MessagesAndUrlsLoseEveryPassword) {
   struct Case {
     const char* name;
     const char* text;
@@ -72,13 +51,24 @@ TEST(ConnectionUrl, MessagesLoseEveryPassword) {
       {"the word password alone", "password authentication failed for user \"ann\"",
        "password authentication failed for user \"ann\""},
       {"user without password", "postgresql://ann@db1/p", "postgresql://ann@db1/p"},
+      {"encoded password, port", "postgres://ann:p%40ss@db1:5433/p?sslmode=require",
+       "postgres://ann@db1:5433/p?sslmode=require"},
+      {"password last in the query", "postgresql://db1/p?sslmode=require&password=s3cret",
+       "postgresql://db1/p?sslmode=require"},
+      {"quoted value with a blank and a quote", "host=db1 password = 'two words\\' s3cret' dbname=p",
+       "host=db1 dbname=p"},
+      {"upper-case key first", "PASSWORD=s3cret host=db1", "host=db1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string shown = MaskSecrets(c.text);
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(shown.find("s3c"), std::string::npos);
+    EXPECT_EQ(shown.find("p%40ss"), std::string::npos);
   }
+  EXPECT_EQ(RedactPassword("postgresql://ann:s3cret@db1/p"), "postgresql://ann@db1/p");
+  EXPECT_EQ(RedactPassword("host=db1 password=s3cret"), "host=db1");
+  EXPECT_EQ(RedactPassword("sqlite:/srv/password=x.db"), "sqlite:/srv/password=x.db");
 }
 
 // A password typed with characters that end the user-info early reaches
